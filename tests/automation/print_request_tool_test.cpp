@@ -71,7 +71,7 @@ TEST(PrintRequest, GivesProgramsTheSameAsData) {
 TEST(PrintRequest, KeepsPasswordsToItself) {
   const std::vector<std::string> words{"call",
                                        "BVMaintenanceConnector.UpdatePassword",
-                                       "aServerURL=http://host.example/",
+                                       "aServerURL=http://user:url-secret@host.example/",
                                        "aSessionID=S",
                                        "aPassword=second-secret",
                                        "--print-request"};
