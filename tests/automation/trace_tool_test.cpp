@@ -255,6 +255,26 @@ TEST(Trace, HidesThePasswordInsideASend) {
   EXPECT_THAT(server.requests().at(0).body, HasSubstr(">s3cret</"));
 }
 
+TEST(Trace, HidesUserAndPasswordInUrls) {
+  ScriptedServer server;
+  server.reply(fault_envelope("Server", "see http://bob:hidden@host/"));
+  server.reply(reply_envelope("<return/>"));
+  const std::string url =
+      "http://alice:s3cret@" + server.url().substr(std::string("http://").size());
+  const auto all = [](const Lines& trace) {
+    std::string text;
+    for (const std::string& line : trace) text += line + "\n";
+    return text;
+  };
+  const std::string hidden = all(trace_of({send_request(url, "m", "<p>http://carl:x1y2@h/</p>")}));
+  EXPECT_THAT(hidden, HasSubstr(R"("url":"http://***@)"));
+  for (const char* secret : {"alice", "s3cret", "bob", "hidden", "carl", "x1y2"}) {
+    EXPECT_THAT(hidden, Not(HasSubstr(secret)));
+  }
+  EXPECT_THAT(all(trace_of({send_request(url, "m", "<p/>")}, {"--trace-secrets"})),
+              HasSubstr(R"("url":"http://alice:s3cret@)"));
+}
+
 TEST(Trace, ServesCallToo) {
   const Tool::Outcome outcome =
       Tool::run({"call", "BVHeartBeatConnector.UpdateHeartBeatTime", "--trace", "-"});
