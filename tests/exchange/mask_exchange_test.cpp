@@ -103,6 +103,16 @@ TEST(MaskExchange, HidesAWholeRequestAmongTheArguments) {
   EXPECT_EQ(masked(exchange).arguments[0].text.text, envelope("***", "<m:a>t</m:a>"));
 }
 
+TEST(MaskExchange, HidesAPasswordThatASlashCutsOff) {
+  Exchange exchange;
+  exchange.url = "http://joe:secr/et99@host:8080/dal";
+  exchange.error = ExchangeError{
+      .number = 1, .source = "s", .description = "no \"http://joe:se#cret99@host/\" is there"};
+  const Exchange shown = masked(exchange);
+  EXPECT_EQ(shown.url, "http://***@host:8080/dal");
+  EXPECT_EQ(shown.error->description, "no \"http://***@host/\" is there");
+}
+
 TEST(MaskExchange, HidesUserAndPasswordOfUrls) {
   Exchange exchange;
   exchange.url = "https://joe:pa@ss@host:8080/a@b";
