@@ -123,6 +123,18 @@ TEST(MaskExchange, HidesUserAndPasswordOfUrls) {
   EXPECT_EQ(shown.error->description, "no way to http://***@h/ or http://h/");
 }
 
+TEST(MaskExchange, HidesThePasswordOfTheAddressWhereverElseItTurnsUpButNotTheUser) {
+  Exchange exchange;
+  exchange.url = "http://clerk:hunter2@host/soap";
+  exchange.reply = kept("no clerk is let in with hunter2");
+  exchange.error =
+      ExchangeError{.number = 1, .source = "s", .description = "refused: \"hunter2\" of clerk"};
+  const Exchange shown = masked(exchange);
+  EXPECT_EQ(shown.url, "http://***@host/soap");
+  EXPECT_EQ(shown.reply.text, "no clerk is let in with ***");
+  EXPECT_EQ(shown.error->description, "refused: \"***\" of clerk");
+}
+
 TEST(MaskExchange, HidesTheBeginningOfASecretAtACut) {
   const std::string session = "SESSION-123456";
   Exchange exchange;
